@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QtDebug>
 
+#include "log/log.h"
+
 using namespace Qt::StringLiterals;
 
 int run_program(const QString& program, const QStringList& args, const QString& cwd,
@@ -65,6 +67,11 @@ QStringList log_messages(const QString& path) {
         messages << (m.hasMatch() ? line.mid(m.capturedLength()) : u"?? "_s + line);
     }
     return messages;
+}
+
+void point_log_at(const QString& folder) {
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    llines = -1;
 }
 
 namespace {

@@ -22,6 +22,9 @@ QStringList list_files(const QString& root);
 // Lines of the log file at path, without time stamps and line numbers ("-, output, x").
 QStringList log_messages(const QString& path);
 
+// Points the diagnostic log at folder and makes the next dlog set it up afresh.
+void point_log_at(const QString& folder);
+
 // A real repository whose revisions cover what the report must handle:
 //   r1 creates /trunk with every file below; r2 is the revision under review
 //   (modified, added, emptied, filled, replaced, deleted and a new folder);

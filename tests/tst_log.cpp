@@ -38,8 +38,7 @@ private:
 };
 
 void tst_log::start_log_in(const QString& folder) {
-    qputenv("TMPDIR", folder.toLocal8Bit());
-    llines = -1;
+    point_log_at(folder);
 }
 
 void tst_log::init() {

@@ -140,7 +140,8 @@ QStringList get_changed_files(const QString& url, long long rev, run_outcome& ou
         }
         if (xml.name() != u"path")
             continue;
-        const QStringView action = xml.attributes().value(u"action"_s);
+        // A copy: the attribute's view dies once the reader moves on to the text.
+        const QString action = xml.attributes().value(u"action"_s).toString();
         const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         if (action == u"M" || action == u"A" || action == u"R")
             files << text;
