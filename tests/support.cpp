@@ -49,8 +49,7 @@ void write_file(const QString& path, const QByteArray& bytes) {
 
 QStringList list_files(const QString& root) {
     QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     const QDir base(root);
     while (it.hasNext())
         files << base.relativeFilePath(it.next());
@@ -60,7 +59,8 @@ QStringList list_files(const QString& root) {
 
 QStringList log_messages(const QString& path) {
     QStringList messages;
-    static const QRegularExpression stamp(u"^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d, \\d{4,}, "_s);
+    static const QRegularExpression stamp(
+        u"^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d, \\d{4,}, "_s);
     const QString text = QString::fromUtf8(read_file(path));
     for (QString line : text.split(u'\n', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = stamp.match(line);
@@ -160,11 +160,11 @@ bool build_sample_repository(const QString& folder, sample_repository& repo) {
         return false;
 
     // svn lists a revision's changed paths sorted by path.
-    QStringList changed{u"a.txt"_s,       u"at@sign.txt"_s,   u"bin.dat"_s,
-                        u"emptied.txt"_s, u"it's.txt"_s,      u"later_deleted.txt"_s,
-                        u"new.txt"_s,     u"newdir"_s,        u"newdir/inner.txt"_s,
-                        u"pct%41.txt"_s,  u"repl.txt"_s,      u"space name.txt"_s,
-                        u"sub/deep.txt"_s, unicode,           u"was_empty.txt"_s};
+    QStringList changed{u"a.txt"_s,        u"at@sign.txt"_s, u"bin.dat"_s,
+                        u"emptied.txt"_s,  u"it's.txt"_s,    u"later_deleted.txt"_s,
+                        u"new.txt"_s,      u"newdir"_s,      u"newdir/inner.txt"_s,
+                        u"pct%41.txt"_s,   u"repl.txt"_s,    u"space name.txt"_s,
+                        u"sub/deep.txt"_s, unicode,          u"was_empty.txt"_s};
     repo.changed_in_r2.clear();
     for (const QString& c : changed)
         repo.changed_in_r2 << u"/trunk/"_s + c;

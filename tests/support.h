@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// Runs a program (svn, svnadmin, the tool) to the end; returns its exit code, or -1 if it could not run.
+// Runs a program (svn, svnadmin, the tool) to the end; returns its exit code, or -1 if it could not
+// run.
 int run_program(const QString& program, const QStringList& args, const QString& cwd = QString(),
                 QByteArray* out = nullptr, QByteArray* err = nullptr,
                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
@@ -30,10 +31,10 @@ void point_log_at(const QString& folder);
 //   (modified, added, emptied, filled, replaced, deleted and a new folder);
 //   r3 only deletes files, among them two that r2 changed.
 struct sample_repository {
-    QString url;                 // file:// URL of the repository root
-    QStringList changed_in_r2;   // the M/A/R paths of r2, in the order svn lists them
-    QStringList older_side;      // r2 paths that exist as files at r1
-    QStringList newer_side;      // r2 paths that exist as files at r2
+    QString url;                // file:// URL of the repository root
+    QStringList changed_in_r2;  // the M/A/R paths of r2, in the order svn lists them
+    QStringList older_side;     // r2 paths that exist as files at r1
+    QStringList newer_side;     // r2 paths that exist as files at r2
 };
 
 // Builds the sample repository below folder; false (with a warning) if svn is missing or failed.

@@ -74,10 +74,11 @@ void tst_gather::report_matches_svn_byte_for_byte() {
     // svn export gives each side's tree independently of the file locations the tool builds.
     const QString exported = out_dir->filePath(u"exported"_s);
     for (const char* r : {"1", "2"})
-        QCOMPARE(run_program(u"svn"_s, {u"export"_s, u"-q"_s, u"-r"_s, QString::fromLatin1(r),
-                                        repo.url + u"/trunk"_s,
-                                        exported + u"/rev."_s + QString::fromLatin1(r) + u"/trunk"_s}),
-                 0);
+        QCOMPARE(
+            run_program(u"svn"_s, {u"export"_s, u"-q"_s, u"-r"_s, QString::fromLatin1(r),
+                                   repo.url + u"/trunk"_s,
+                                   exported + u"/rev."_s + QString::fromLatin1(r) + u"/trunk"_s}),
+            0);
 
     QStringList expected = under(u"rev.1"_s, repo.older_side) + under(u"rev.2"_s, repo.newer_side);
     expected << u"diff.patch"_s << u"history.log"_s << u"message.txt"_s;
@@ -151,8 +152,7 @@ void tst_gather::second_run_replaces_files() {
 void tst_gather::deleted_only_revision() {
     const QString tpath = out_dir->filePath(u"report"_s);
     QCOMPARE(gather_revision(repo.url, 3, 2, tpath).problems, QStringList());
-    QCOMPARE(list_files(tpath),
-             (QStringList{u"diff.patch"_s, u"history.log"_s, u"message.txt"_s}));
+    QCOMPARE(list_files(tpath), (QStringList{u"diff.patch"_s, u"history.log"_s, u"message.txt"_s}));
     QVERIFY(QFileInfo(tpath + u"/rev.2"_s).isDir());
     QVERIFY(QFileInfo(tpath + u"/rev.3"_s).isDir());
     QVERIFY(log().contains(u"-, changed files, 0"_s));
@@ -176,8 +176,7 @@ void tst_gather::sub_folder_location_fails_exports_only() {
     const QString tpath = out_dir->filePath(u"report"_s);
     const run_outcome outcome = gather_revision(repo.url + u"/trunk"_s, 2, 1, tpath);
     QCOMPARE(outcome.problems, QStringList());
-    QCOMPARE(list_files(tpath),
-             (QStringList{u"diff.patch"_s, u"history.log"_s, u"message.txt"_s}));
+    QCOMPARE(list_files(tpath), (QStringList{u"diff.patch"_s, u"history.log"_s, u"message.txt"_s}));
     QCOMPARE(log().filter(u"e, "_s).size(), 2 * repo.changed_in_r2.size());
 }
 
@@ -200,7 +199,8 @@ void tst_gather::folder_in_the_way_data() {
     QTest::addColumn<QString>("still_written");
     QTest::newRow("revision folder") << u"rev.1"_s << u"rev.2/trunk/a.txt"_s;
     QTest::newRow("folder inside a revision") << u"rev.2/trunk"_s << u"rev.1/trunk/a.txt"_s;
-    QTest::newRow("file name taken by a folder") << u"rev.2/trunk/a.txt/x"_s << u"rev.2/trunk/new.txt"_s;
+    QTest::newRow("file name taken by a folder")
+        << u"rev.2/trunk/a.txt/x"_s << u"rev.2/trunk/new.txt"_s;
 }
 
 void tst_gather::folder_in_the_way() {

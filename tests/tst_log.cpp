@@ -83,8 +83,8 @@ void tst_log::line_number_padding() {
     QFETCH(unsigned, line);
     QFETCH(QString, shown);
     const QString text = format_log_line(u"-, x, y"_s, line);
-    QVERIFY2(QRegularExpression(u"^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d, "_s +
-                                shown + u", -, x, y$"_s)
+    QVERIFY2(QRegularExpression(u"^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d, "_s + shown +
+                                u", -, x, y$"_s)
                  .match(text)
                  .hasMatch(),
              qPrintable(text));

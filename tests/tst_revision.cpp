@@ -36,8 +36,7 @@ void tst_revision::reads_data() {
     QTest::newRow("underscore between digits") << u"1_0"_s << true << 10LL;
     QTest::newRow("several single underscores") << u"1_000_000"_s << true << 1000000LL;
     QTest::newRow("largest") << u"9223372036854775807"_s << true << 9223372036854775807LL;
-    QTest::newRow("smallest") << u"-9223372036854775808"_s << true
-                              << (-9223372036854775807LL - 1);
+    QTest::newRow("smallest") << u"-9223372036854775808"_s << true << (-9223372036854775807LL - 1);
     QTest::newRow("leading zeros") << u"0007"_s << true << 7LL;
 
     QTest::newRow("empty") << QString() << false << 0LL;

@@ -101,12 +101,12 @@ void tst_svn::file_location_data() {
     QTest::newRow("percent") << u"file:///r"_s << u"/p%41"_s << u"file:///r/p%2541@5"_s;
     QTest::newRow("space and apostrophe")
         << u"file:///r"_s << u"/it's a"_s << u"file:///r/it%27s%20a@5"_s;
-    QTest::newRow("non-ascii as utf-8") << u"file:///r"_s << u"/ü日"_s
-                                        << u"file:///r/%C3%BC%E6%97%A5@5"_s;
-    QTest::newRow("unreserved stay") << u"file:///r"_s << u"/a-b_c.d~e"_s
-                                     << u"file:///r/a-b_c.d~e@5"_s;
-    QTest::newRow("reserved encoded") << u"file:///r"_s << u"/a#b?c+d"_s
-                                      << u"file:///r/a%23b%3Fc%2Bd@5"_s;
+    QTest::newRow("non-ascii as utf-8")
+        << u"file:///r"_s << u"/ü日"_s << u"file:///r/%C3%BC%E6%97%A5@5"_s;
+    QTest::newRow("unreserved stay")
+        << u"file:///r"_s << u"/a-b_c.d~e"_s << u"file:///r/a-b_c.d~e@5"_s;
+    QTest::newRow("reserved encoded")
+        << u"file:///r"_s << u"/a#b?c+d"_s << u"file:///r/a%23b%3Fc%2Bd@5"_s;
 }
 
 void tst_svn::file_location() {
@@ -155,7 +155,8 @@ void tst_svn::exact_argument_lists() {
                           u"cat https://host/repo/t/a%20b%40c@1234 -r 1234"_s,
                       }));
     // Each argument arrives whole: one line per argument in the record.
-    QVERIFY(read_file(fake(u"calls.txt"_s)).startsWith("log\nhttps://host/repo/\n-r\n1234\n-v\n--\n"));
+    QVERIFY(
+        read_file(fake(u"calls.txt"_s)).startsWith("log\nhttps://host/repo/\n-r\n1234\n-v\n--\n"));
 }
 
 void tst_svn::change_list_selection() {
@@ -219,10 +220,10 @@ void tst_svn::unreadable_change_list_data() {
                                << QByteArray() << 0
                                << u"the changed files of revision 77 could not be read; svn did "
                                   u"not answer with a log document"_s;
-    QTest::newRow("another document") << "<html><path action=\"M\">/a</path></html>"_ba
-                                      << QByteArray() << 0
-                                      << u"the changed files of revision 77 could not be read; svn "
-                                         u"did not answer with a log document"_s;
+    QTest::newRow("another document")
+        << "<html><path action=\"M\">/a</path></html>"_ba << QByteArray() << 0
+        << u"the changed files of revision 77 could not be read; svn "
+           u"did not answer with a log document"_s;
 }
 
 void tst_svn::unreadable_change_list() {
@@ -280,7 +281,8 @@ void tst_svn::locale_given_to_svn_data() {
     QTest::newRow("bare C") << "C"_ba << QByteArray() << u"LC_ALL=C.UTF-8 LC_CTYPE=C.UTF-8"_s;
     QTest::newRow("POSIX ctype") << QByteArray() << "POSIX"_ba << u"LC_ALL= LC_CTYPE=C.UTF-8"_s;
     QTest::newRow("utf-8 kept") << "C.UTF-8"_ba << QByteArray() << u"LC_ALL=C.UTF-8 LC_CTYPE="_s;
-    QTest::newRow("utf-8 ctype kept") << QByteArray() << "C.utf8"_ba << u"LC_ALL= LC_CTYPE=C.utf8"_s;
+    QTest::newRow("utf-8 ctype kept")
+        << QByteArray() << "C.utf8"_ba << u"LC_ALL= LC_CTYPE=C.utf8"_s;
 }
 
 void tst_svn::locale_given_to_svn() {

@@ -9,5 +9,6 @@ enum class log_read { ok, absent, failed };
 // Reads the whole log file at path into bytes, refusing anything but a plain file.
 log_read read_log_file(const QString& path, QByteArray& bytes);
 
-// Appends bytes to the log file at path, creating it private to the user; true only if all were written.
+// Appends bytes to the log file at path, creating it private to the user; true only if all were
+// written.
 bool append_log_file(const QString& path, const QByteArray& bytes);

@@ -1,9 +1,9 @@
 #include "report/client_process.h"
 
-#include <cstring>
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
+#include <cstring>
 
 namespace {
 

@@ -8,7 +8,6 @@ QProcessEnvironment client_environment() {
 
 void prepare_client_process(QProcess& process) {
     // A console program started from the window would otherwise flash a console of its own.
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
-        args->flags |= CREATE_NO_WINDOW;
-    });
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
 }

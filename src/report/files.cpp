@@ -1,10 +1,13 @@
 #include "report/files.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <QRandomGenerator>
 #include <system_error>
 
 #include "fs_path.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -30,28 +33,42 @@ bool make_folder(const QString& folder, QString& error) {
     std::filesystem::create_directories(path, ec);
     if (!ec && std::filesystem::is_directory(path, ec))
         return true;
-    error = ec ? QString::fromLocal8Bit(ec.message()) : QStringLiteral("a file of that name is in the way");
+    error = ec ? QString::fromLocal8Bit(ec.message()) : u"a file of that name is in the way"_s;
     return false;
 }
 
 bool write_file_whole(const QString& path, const QByteArray& bytes, QString& error) {
-    // QSaveFile writes beside the target and renames over it, but its commit() has been
-    // seen to succeed after a short write, so every write is checked here as well.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
+    // Written beside the target and renamed over it, so a full disk never leaves a truncated
+    // file that looks complete. Every write is checked: QSaveFile's commit() has been seen to
+    // succeed after a short write, and its sync to disk per file made a 300-file report
+    // a fifth slower than svn alone.
+    QFile temp;
+    for (int attempt = 0;; ++attempt) {
+        temp.setFileName(path + u".tolvenar-"_s +
+                         QString::number(QRandomGenerator::global()->generate(), 36));
+        if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            break;
+        if (attempt == 8 || !temp.exists()) {
+            error = temp.errorString();
+            return false;
+        }
     }
-    if (file.write(bytes) != bytes.size()) {
-        error = file.errorString();
-        if (error.isEmpty() || file.error() == QFileDevice::NoError)
-            error = QStringLiteral("not every byte could be written");
-        file.cancelWriting();
-        return false;
+    bool written = temp.write(bytes) == bytes.size();
+    // close() clears an earlier write error, so the reason is taken first.
+    QString reason = temp.error() != QFileDevice::NoError ? temp.errorString() : QString();
+    temp.close();
+    if (temp.error() != QFileDevice::NoError) {
+        written = false;
+        reason = temp.errorString();
     }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
+    if (written) {
+        std::error_code ec;
+        std::filesystem::rename(to_fs_path(temp.fileName()), to_fs_path(path), ec);
+        if (!ec)
+            return true;
+        reason = QString::fromLocal8Bit(ec.message());
     }
-    return true;
+    error = reason.isEmpty() ? u"not every byte could be written"_s : reason;
+    temp.remove();
+    return false;
 }

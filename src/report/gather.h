@@ -6,4 +6,5 @@
 
 // Fills tpath with the report of revision rev of the repository at url (prev is rev - 1);
 // returns what went wrong beyond the client failures the log records.
-run_outcome gather_revision(const QString& url, long long rev, long long prev, const QString& tpath);
+run_outcome gather_revision(const QString& url, long long rev, long long prev,
+                            const QString& tpath);

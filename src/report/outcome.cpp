@@ -16,8 +16,8 @@ void note_client_missing(run_outcome& outcome, const QString& cause) {
 void note_unreadable_change_list(run_outcome& outcome, long long rev, const QByteArray& error) {
     const QString first_line = QString::fromLocal8Bit(error).section(u'\n', 0, 0).trimmed();
     QString text = u"the changed files of revision %1 could not be read"_s.arg(rev);
-    text += first_line.isEmpty() ? u"; svn did not answer with a log document"_s
-                                 : u": "_s + first_line;
+    text +=
+        first_line.isEmpty() ? u"; svn did not answer with a log document"_s : u": "_s + first_line;
     outcome.problems << text;
 }
 

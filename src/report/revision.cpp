@@ -8,8 +8,8 @@ namespace {
 
 bool is_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || (c >= 0x1C && c <= 0x1F) || c == 0x85 ||
-           c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
-           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+           c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 int digit_value(char32_t c) {
@@ -31,8 +31,8 @@ std::optional<long long> read_integer(QStringView text) {
         ++i;
     }
     // The magnitude of the most negative value is one more than the largest positive one.
-    const unsigned long long limit =
-        negative ? 1ULL + std::numeric_limits<long long>::max() : std::numeric_limits<long long>::max();
+    const unsigned long long limit = negative ? 1ULL + std::numeric_limits<long long>::max()
+                                              : std::numeric_limits<long long>::max();
     unsigned long long magnitude = 0;
     bool any_digit = false;
     for (; i < n; ++i) {

@@ -34,7 +34,8 @@ std::optional<QByteArray> run(const QStringList& cmd, run_outcome& outcome,
     // and tells a missing client apart from a failing one.
     const QString program = QStandardPaths::findExecutable(cmd.first());
     if (program.isEmpty()) {
-        note_client_missing(outcome, u"\""_s + cmd.first() + u"\" was not found on the search path"_s);
+        note_client_missing(outcome,
+                            u"\""_s + cmd.first() + u"\" was not found on the search path"_s);
         return std::nullopt;
     }
 
@@ -116,8 +117,8 @@ bool is_safe_repository_path(const QString& path) {
 QStringList get_changed_files(const QString& url, long long rev, run_outcome& outcome) {
     QByteArray error;
     const std::optional<QByteArray> output =
-        run({u"svn"_s, u"log"_s, url, u"-r"_s, QString::number(rev), u"-v"_s, u"--xml"_s},
-            outcome, &error);
+        run({u"svn"_s, u"log"_s, url, u"-r"_s, QString::number(rev), u"-v"_s, u"--xml"_s}, outcome,
+            &error);
     if (!output) {
         if (!outcome.client_missing)
             note_unreadable_change_list(outcome, rev, error);
@@ -159,9 +160,9 @@ void export_file(const QString& repo_url, const QString& path, long long rev,
         dlog(u"e, refused path, "_s + path);
         return;
     }
-    const std::optional<QByteArray> output = run(
-        {u"svn"_s, u"cat"_s, file_location(repo_url, path, rev), u"-r"_s, QString::number(rev)},
-        outcome);
+    const std::optional<QByteArray> output =
+        run({u"svn"_s, u"cat"_s, file_location(repo_url, path, rev), u"-r"_s, QString::number(rev)},
+            outcome);
     // An empty file that svn gave successfully is written, or an emptied file would look deleted.
     if (!output)
         return;

@@ -13,7 +13,8 @@
 extern std::atomic<bool> client_stdin_forwarded;
 
 // Runs svn with cmd ("svn" first), no shell, and returns its standard output, or nullopt when it
-// exited with a failure (logged) or could not be started (recorded in outcome); stderr gets its errors.
+// exited with a failure (logged) or could not be started (recorded in outcome); stderr gets its
+// errors.
 std::optional<QByteArray> run(const QStringList& cmd, run_outcome& outcome,
                               QByteArray* stderr_bytes = nullptr);
 
@@ -21,7 +22,8 @@ std::optional<QByteArray> run(const QStringList& cmd, run_outcome& outcome,
 QString render_byte_literal(const QByteArray& bytes);
 
 // The URL of one repository path at one revision: location without trailing "/", the path
-// percent-encoded as UTF-8, then "@" and the revision, so later renames and odd names cannot mislead svn.
+// percent-encoded as UTF-8, then "@" and the revision, so later renames and odd names cannot
+// mislead svn.
 QString file_location(const QString& repo_url, const QString& path, long long rev);
 
 // True when every component of a repository path stays below the folder it is placed in.
