@@ -185,6 +185,7 @@ void tst_command_line::missing_client() {
         err.constData());
     QCOMPARE(err.count('\n'), 1);
     QVERIFY(QFileInfo(cwd->filePath(u"out/rev.5"_s)).isDir());
+    QVERIFY(QFile::exists(cwd->filePath(u"out/README.txt"_s)));
 }
 
 void tst_command_line::unreadable_change_list() {
@@ -215,7 +216,8 @@ void tst_command_line::full_disk_never_leaves_a_truncated_file() {
     QVERIFY2(err.contains("tolvenar: could not write out/rev.4/big.bin"), err.constData());
     QVERIFY2(err.contains("tolvenar: could not write out/rev.5/big.bin"), err.constData());
     QCOMPARE(read_file(cwd->filePath(u"out/rev.5/big.bin"_s)), "earlier content"_ba);
-    QCOMPARE(list_files(cwd->filePath(u"out"_s)), QStringList{u"rev.5/big.bin"_s});
+    QCOMPARE(list_files(cwd->filePath(u"out"_s)),
+             (QStringList{u"README.txt"_s, u"rev.5/big.bin"_s}));
 }
 
 QTEST_GUILESS_MAIN(tst_command_line)

@@ -81,7 +81,7 @@ void tst_gather::report_matches_svn_byte_for_byte() {
             0);
 
     QStringList expected = under(u"rev.1"_s, repo.older_side) + under(u"rev.2"_s, repo.newer_side);
-    expected << u"diff.patch"_s << u"history.log"_s << u"message.txt"_s;
+    expected << u"README.txt"_s << u"diff.patch"_s << u"history.log"_s << u"message.txt"_s;
     expected.sort();
     QCOMPARE(list_files(tpath), expected);
     for (const QString& f : expected) {
@@ -152,7 +152,8 @@ void tst_gather::second_run_replaces_files() {
 void tst_gather::deleted_only_revision() {
     const QString tpath = out_dir->filePath(u"report"_s);
     QCOMPARE(gather_revision(repo.url, 3, 2, tpath).problems, QStringList());
-    QCOMPARE(list_files(tpath), (QStringList{u"diff.patch"_s, u"history.log"_s, u"message.txt"_s}));
+    QCOMPARE(list_files(tpath),
+             (QStringList{u"README.txt"_s, u"diff.patch"_s, u"history.log"_s, u"message.txt"_s}));
     QVERIFY(QFileInfo(tpath + u"/rev.2"_s).isDir());
     QVERIFY(QFileInfo(tpath + u"/rev.3"_s).isDir());
     QVERIFY(log().contains(u"-, changed files, 0"_s));
@@ -176,7 +177,8 @@ void tst_gather::sub_folder_location_fails_exports_only() {
     const QString tpath = out_dir->filePath(u"report"_s);
     const run_outcome outcome = gather_revision(repo.url + u"/trunk"_s, 2, 1, tpath);
     QCOMPARE(outcome.problems, QStringList());
-    QCOMPARE(list_files(tpath), (QStringList{u"diff.patch"_s, u"history.log"_s, u"message.txt"_s}));
+    QCOMPARE(list_files(tpath),
+             (QStringList{u"README.txt"_s, u"diff.patch"_s, u"history.log"_s, u"message.txt"_s}));
     QCOMPARE(log().filter(u"e, "_s).size(), 2 * repo.changed_in_r2.size());
 }
 
@@ -188,7 +190,7 @@ void tst_gather::revision_beyond_head() {
                                             u"svn: E160006"_s),
              qPrintable(outcome.problems[0]));
     QCOMPARE(exit_status(outcome), 1);
-    QVERIFY(list_files(tpath).isEmpty());
+    QCOMPARE(list_files(tpath), QStringList{u"README.txt"_s});
     QVERIFY(QFileInfo(tpath + u"/rev.98"_s).isDir());
     QVERIFY(QFileInfo(tpath + u"/rev.99"_s).isDir());
     QVERIFY(log().contains(u"-, changed files, 0"_s));

@@ -192,7 +192,8 @@ void tst_svn::hostile_change_list() {
     const run_outcome outcome = gather_revision(u"file:///r"_s, 55, 54, tpath);
     QVERIFY(outcome.problems.isEmpty());
     QCOMPARE(list_files(out_dir->path()),
-             (QStringList{u"report/rev.54/trunk/ok.txt"_s, u"report/rev.55/trunk/ok.txt"_s}));
+             (QStringList{u"report/README.txt"_s, u"report/rev.54/trunk/ok.txt"_s,
+                          u"report/rev.55/trunk/ok.txt"_s}));
     // No client command was run for a refused path.
     for (const QString& call : calls())
         QVERIFY2(!call.contains(u"escape"_s) && !call.contains(u"rev.55"_s), qPrintable(call));
@@ -241,7 +242,7 @@ void tst_svn::unreadable_change_list() {
     QCOMPARE(exit_status(outcome), 1);
     // The run goes on and writes what it can.
     QCOMPARE(list_files(out_dir->path()),
-             (QStringList{u"diff.patch"_s, u"history.log"_s, u"message.txt"_s}));
+             (QStringList{u"README.txt"_s, u"diff.patch"_s, u"history.log"_s, u"message.txt"_s}));
     QVERIFY(QFileInfo(out_dir->filePath(u"rev.76"_s)).isDir());
     QVERIFY(log().contains(u"-, changed files, 0"_s));
 }
