@@ -13,12 +13,13 @@
 using namespace Qt::StringLiterals;
 
 int run_program(const QString& program, const QStringList& args, const QString& cwd,
-                QByteArray* out, QByteArray* err, const QProcessEnvironment& env) {
+                QByteArray* out, QByteArray* err, const QProcessEnvironment& env,
+                const QString& stdin_file) {
     QProcess p;
     p.setProcessEnvironment(env);
     if (!cwd.isEmpty())
         p.setWorkingDirectory(cwd);
-    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardInputFile(stdin_file.isEmpty() ? QProcess::nullDevice() : stdin_file);
     p.start(program, args);
     if (!p.waitForStarted(-1))
         return -1;
@@ -196,8 +197,9 @@ QString build_small_repository(const QString& folder, int head) {
 }
 
 void write_fake_svn(const QString& folder) {
-    // Each call appends its arguments, one a line, and a "--" line to calls.txt; it then answers
-    // with out.<subcommand>, err.<subcommand> and status.<subcommand> from its folder when present.
+    // Each call appends its arguments, one a line, and a "--" line to calls.txt, and notes its
+    // locale and standard input; it then sleeps for sleep.<subcommand> seconds and answers with
+    // out.<subcommand>, err.<subcommand> and status.<subcommand> from its folder when present.
     const QString script = folder + u"/svn"_s;
     write_file(script,
                "#!/bin/sh\n"
@@ -205,7 +207,9 @@ void write_fake_svn(const QString& folder) {
                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$d/calls.txt\"\n"
                "echo -- >> \"$d/calls.txt\"\n"
                "printf 'LC_ALL=%s LC_CTYPE=%s\\n' \"$LC_ALL\" \"$LC_CTYPE\" > \"$d/locale.txt\"\n"
+               "readlink /proc/$$/fd/0 > \"$d/stdin.txt\"\n"
                "k=\"$1\"\n"
+               "[ -f \"$d/sleep.$k\" ] && sleep \"$(cat \"$d/sleep.$k\")\"\n"
                "case \" $* \" in *' --xml '*) k=xml;; esac\n"
                "[ -f \"$d/out.$k\" ] && cat \"$d/out.$k\"\n"
                "[ -f \"$d/err.$k\" ] && cat \"$d/err.$k\" >&2\n"

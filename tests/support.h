@@ -9,7 +9,8 @@
 // run.
 int run_program(const QString& program, const QStringList& args, const QString& cwd = QString(),
                 QByteArray* out = nullptr, QByteArray* err = nullptr,
-                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                const QString& stdin_file = QString());
 
 // Reads a whole file; an empty array for a missing one.
 QByteArray read_file(const QString& path);

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void missing_client();
     void unreadable_change_list();
     void full_disk_never_leaves_a_truncated_file();
+    void svn_reads_the_tools_standard_input();
+    void window_without_a_display_fails_plainly();
 
 private:
     int tool(const QStringList& args, QByteArray* out = nullptr, QByteArray* err = nullptr);
@@ -218,6 +220,37 @@ void tst_command_line::full_disk_never_leaves_a_truncated_file() {
     QCOMPARE(read_file(cwd->filePath(u"out/rev.5/big.bin"_s)), "earlier content"_ba);
     QCOMPARE(list_files(cwd->filePath(u"out"_s)),
              (QStringList{u"README.txt"_s, u"rev.5/big.bin"_s}));
+}
+
+void tst_command_line::svn_reads_the_tools_standard_input() {
+#ifndef Q_OS_LINUX
+    QSKIP("reads /proc");
+#endif
+    // On the command line svn may prompt for credentials, so it shares the tool's input.
+    env.insert(u"PATH"_s, fake_dir->path() + u':' + env.value(u"PATH"_s));
+    write_file(fake_dir->filePath(u"out.xml"_s), "<log/>");
+    const QString input = cwd->filePath(u"input.txt"_s);
+    write_file(input, "y\n");
+    QCOMPARE(run_program(QString::fromUtf8(TOLVENAR_EXE), {u"u"_s, u"5"_s, u"-o"_s, u"out"_s},
+                         cwd->path(), nullptr, nullptr, env, input),
+             0);
+    QCOMPARE(read_file(fake_dir->filePath(u"stdin.txt"_s)).trimmed(), QFile::encodeName(input));
+}
+
+void tst_command_line::window_without_a_display_fails_plainly() {
+#ifndef Q_OS_LINUX
+    QSKIP("X11 display");
+#endif
+    env.remove(u"DISPLAY"_s);
+    env.remove(u"WAYLAND_DISPLAY"_s);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    QByteArray out, err;
+    QCOMPARE(tool({}, &out, &err), 1);
+    QCOMPARE(out, QByteArray());
+    QVERIFY2(err.contains("tolvenar: the window could not be opened; give URL REV on the command "
+                          "line instead\n"),
+             err.constData());
+    QCOMPARE(log(), QStringList{u"-, --- start"_s});
 }
 
 QTEST_GUILESS_MAIN(tst_command_line)

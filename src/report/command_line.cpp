@@ -70,7 +70,7 @@ int run_command_line(const QStringList& arguments) {
                 QString::number(rev);
 
     const run_outcome outcome = gather_revision(url, rev, prev, tpath);
-    for (const QString& problem : outcome.problems)
-        print(stderr, toolname + u": "_s + problem + u'\n');
+    if (!outcome.problems.isEmpty())
+        print(stderr, outcome_text(outcome) + u'\n');
     return exit_status(outcome);
 }

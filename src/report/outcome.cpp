@@ -1,5 +1,6 @@
 #include "report/outcome.h"
 
+#include "identity.h"
 #include "log/log.h"
 
 using namespace Qt::StringLiterals;
@@ -43,5 +44,8 @@ int exit_status(const run_outcome& outcome) {
 }
 
 QString outcome_text(const run_outcome& outcome) {
-    return outcome.problems.join(u'\n');
+    QStringList lines;
+    for (const QString& problem : outcome.problems)
+        lines << toolname + u": "_s + problem;
+    return lines.join(u'\n');
 }

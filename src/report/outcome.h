@@ -28,5 +28,5 @@ QString location_refusal(const QString& url);
 // The command line's exit status for a run: 0 when nothing went wrong, else 1.
 int exit_status(const run_outcome& outcome);
 
-// All recorded problems as one text, a line each, as both front ends show them.
+// All recorded problems as one text, a line each after the tool name, as both front ends show them.
 QString outcome_text(const run_outcome& outcome);
