@@ -14,6 +14,7 @@
 #include <QStyleOptionFrame>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "identity.h"
