@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Draws tolvenar's icon: two overlapping pages (before and after) on a rounded blue tile,
-and writes it as resources/icon.ico with 16, 32 and 48 pixel images (32-bit BMP entries)."""
+"""Draws tolvenar's icon: two overlapping pages (before and after) on a rounded blue tile.
+Writes resources/icon.ico (16, 32 and 48 pixel images as 32-bit BMP entries) for the window,
+and resources/icons/SIZE/tolvenar.png for desktops that look icons up by name.
+Usage: make_icon.py [RESOURCES_FOLDER]"""
+import os
 import struct
 import sys
+import zlib
 
 
 def pixel(size, x, y):
@@ -39,7 +43,21 @@ def bmp_entry(size):
     return header + b"".join(rows) + b"\0" * (mask_row * size)
 
 
-def main(path):
+def png(size):
+    raw = b""
+    for y in range(size):
+        raw += b"\0" + b"".join(bytes(pixel(size, x + 0.5, y + 0.5)) for x in range(size))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_ico(path):
     sizes = (16, 32, 48)
     images = [bmp_entry(s) for s in sizes]
     out = struct.pack("<HHH", 0, 1, len(sizes))
@@ -51,4 +69,13 @@ def main(path):
         f.write(out + b"".join(images))
 
 
-main(sys.argv[1] if len(sys.argv) > 1 else "icon.ico")
+def main(folder):
+    write_ico(os.path.join(folder, "icon.ico"))
+    for size in (16, 32, 48, 128):
+        target = os.path.join(folder, "icons", str(size))
+        os.makedirs(target, exist_ok=True)
+        with open(os.path.join(target, "tolvenar.png"), "wb") as f:
+            f.write(png(size))
+
+
+main(sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__)))

@@ -3,7 +3,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-packages=(cmake g++ make qt6-base-dev subversion)
+# Build and run: cmake g++ make qt6-base-dev subversion. Packaging and its checks: dpkg-dev and
+# file (cpack's library dependencies), man-db and desktop-file-utils (install checks).
+packages=(cmake g++ make qt6-base-dev subversion dpkg-dev file man-db desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void full_disk_never_leaves_a_truncated_file();
     void svn_reads_the_tools_standard_input();
     void window_without_a_display_fails_plainly();
+    void progress_line_only_on_a_terminal();
 
 private:
     int tool(const QStringList& args, QByteArray* out = nullptr, QByteArray* err = nullptr);
@@ -251,6 +252,49 @@ void tst_command_line::window_without_a_display_fails_plainly() {
                           "line instead\n"),
              err.constData());
     QCOMPARE(log(), QStringList{u"-, --- start"_s});
+}
+
+void tst_command_line::progress_line_only_on_a_terminal() {
+#ifndef Q_OS_LINUX
+    QSKIP("uses script(1) for a pseudo-terminal");
+#endif
+    // script(1) gives the tool a terminal for standard error while standard output goes to a file.
+    const QString transcript = cwd->filePath(u"transcript"_s);
+    const QString command =
+        u"'"_s + QString::fromUtf8(TOLVENAR_EXE) + u"' '"_s + url + u"' 5 -o out > stdout.txt"_s;
+    QCOMPARE(run_program(u"script"_s, {u"-qec"_s, command, transcript}, cwd->path(), nullptr,
+                         nullptr, env),
+             0);
+    QCOMPARE(read_file(cwd->filePath(u"stdout.txt"_s)), QByteArray());
+    const QByteArray shown = read_file(transcript);
+    for (const char* step :
+         {"\rtolvenar: log of revision 5", "\rtolvenar: history up to revision 5",
+          "\rtolvenar: patch", "\rtolvenar: changed files", "\rtolvenar: export 1/1 /file.txt",
+          "\rtolvenar: notice"})
+        QVERIFY2(shown.contains(step), shown.constData());
+    // The line is cleared at the end: blanks over it and the cursor back at its start.
+    QVERIFY2(QRegularExpression(u"\\r {10,}\\r(\\r?\\n)?(Script done.*)?$"_s)
+                 .match(QString::fromUtf8(shown))
+                 .hasMatch(),
+             shown.constData());
+    QCOMPARE(read_file(cwd->filePath(u"out/rev.5/file.txt"_s)), "revision 5\n"_ba);
+
+    // On a narrow terminal each redraw stays within one row, or it could not be redrawn in place.
+    const QString narrow = cwd->filePath(u"narrow"_s);
+    QCOMPARE(run_program(u"script"_s, {u"-qec"_s, u"stty cols 30; "_s + command, narrow},
+                         cwd->path(), nullptr, nullptr, env),
+             0);
+    const QString narrow_text = QString::fromUtf8(read_file(narrow));
+    QVERIFY2(narrow_text.contains(u"\rtolvenar: export 1/1 /file..."_s), qPrintable(narrow_text));
+    for (const QString& piece : narrow_text.split(u'\r'))
+        if (piece.startsWith(u"tolvenar: "_s))
+            QVERIFY2(piece.size() <= 29, qPrintable(piece));
+
+    // Without a terminal nothing extra is printed at all.
+    QByteArray out, err;
+    QCOMPARE(tool({url, u"5"_s, u"-o"_s, u"out2"_s}, &out, &err), 0);
+    QCOMPARE(out, QByteArray());
+    QCOMPARE(err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(tst_command_line)

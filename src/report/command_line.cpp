@@ -8,6 +8,7 @@
 #include "report/gather.h"
 #include "report/outcome.h"
 #include "report/revision.h"
+#include "report/terminal.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,19 @@ void print(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, bytes.size(), stream);
     std::fflush(stream);
+}
+
+// Redraws one line on a terminal's standard error; an empty step clears it.
+void show_progress(const QString& step) {
+    static qsizetype shown = 0;  // length of the line on screen; the main thread alone draws
+    QString line = step.isEmpty() ? QString() : toolname + u": "_s + step;
+    // A line that wraps could not be redrawn in place.
+    const qsizetype room = terminal_columns() - 1;
+    if (line.size() > room)
+        line = line.left(qMax<qsizetype>(room - 3, 0)) + u"..."_s;
+    const qsizetype padding = qMax<qsizetype>(shown - line.size(), 0);
+    print(stderr, u'\r' + line + QString(padding, u' ') + (padding ? u"\r"_s + line : QString()));
+    shown = line.size();
 }
 
 int usage_error(const QCommandLineParser& parser, const QString& message) {
@@ -69,7 +83,11 @@ int run_command_line(const QStringList& arguments) {
         tpath = u"./"_s + now.toString(u"yyMMddHHmmss") + u'_' + toolname + u"_rev."_s +
                 QString::number(rev);
 
-    const run_outcome outcome = gather_revision(url, rev, prev, tpath);
+    const bool terminal = stderr_is_terminal();
+    const run_outcome outcome =
+        gather_revision(url, rev, prev, tpath, terminal ? show_progress : progress_fn{});
+    if (terminal)
+        show_progress({});
     if (!outcome.problems.isEmpty())
         print(stderr, outcome_text(outcome) + u'\n');
     return exit_status(outcome);
