@@ -14,6 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+qsizetype progress_shown = 0;  // length of the progress line on screen; written by the main thread
+
 void print(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, bytes.size(), stream);
@@ -22,15 +24,14 @@ void print(FILE* stream, const QString& text) {
 
 // Redraws one line on a terminal's standard error; an empty step clears it.
 void show_progress(const QString& step) {
-    static qsizetype shown = 0;  // length of the line on screen; the main thread alone draws
-    QString line = step.isEmpty() ? QString() : toolname + u": "_s + step;
+    QString line = step.isEmpty() ? QString() : toolname + u": "_s + printable_text(step);
     // A line that wraps could not be redrawn in place.
     const qsizetype room = terminal_columns() - 1;
     if (line.size() > room)
         line = line.left(qMax<qsizetype>(room - 3, 0)) + u"..."_s;
-    const qsizetype padding = qMax<qsizetype>(shown - line.size(), 0);
+    const qsizetype padding = qMax<qsizetype>(progress_shown - line.size(), 0);
     print(stderr, u'\r' + line + QString(padding, u' ') + (padding ? u"\r"_s + line : QString()));
-    shown = line.size();
+    progress_shown = line.size();
 }
 
 int usage_error(const QCommandLineParser& parser, const QString& message) {

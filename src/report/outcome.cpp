@@ -39,6 +39,14 @@ QString location_refusal(const QString& url) {
     return {};
 }
 
+QString printable_text(QString text) {
+    // Paths come from the server; a control character among them could steer the terminal.
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    return text;
+}
+
 int exit_status(const run_outcome& outcome) {
     return outcome.problems.isEmpty() ? 0 : 1;
 }
@@ -46,6 +54,6 @@ int exit_status(const run_outcome& outcome) {
 QString outcome_text(const run_outcome& outcome) {
     QStringList lines;
     for (const QString& problem : outcome.problems)
-        lines << toolname + u": "_s + problem;
+        lines << toolname + u": "_s + printable_text(problem);
     return lines.join(u'\n');
 }

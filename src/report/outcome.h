@@ -28,5 +28,9 @@ QString location_refusal(const QString& url);
 // The command line's exit status for a run: 0 when nothing went wrong, else 1.
 int exit_status(const run_outcome& outcome);
 
-// All recorded problems as one text, a line each after the tool name, as both front ends show them.
+// Text with every control character replaced by "?", safe to show on a terminal.
+QString printable_text(QString text);
+
+// All recorded problems as one printable text, a line each after the tool name, as both front
+// ends show them.
 QString outcome_text(const run_outcome& outcome);
