@@ -38,7 +38,8 @@ QPushButton* button = nullptr;            // written by the window thread
 std::atomic<bool> thread_running{false};  // set by the window thread, cleared by the worker
 QString dpath;                            // written by the worker thread
 
-// Replaced only by tests, before the window is built.
+// The three hooks below are written by the window thread, and only by tests before the window
+// is built; the worker reaches them through on_window_thread.
 std::function<QString(const QString&)> choose_output_path = [](const QString& proposed) {
     return QFileDialog::getSaveFileName(root, QString(), proposed);
 };
